@@ -383,6 +383,15 @@ void Main::OpenAs(const core::Detection& detection,
                             std::string(core::DisplayName(source)) +
                             " 码读取，这些行显示和转换出来都是别的字。",
                         platform::MessageIcon::kExclamation, kTitle);
+  } else if (source != core::Encoding::kBig5) {
+    // A Big5 document's are counted by its conversion's warning.
+    if (const size_t invalid = core::CountInvalidUnits(opened_text_, source)) {
+      c_.message_box.Show("文件" + Quoted(path) + "中有 " +
+                              std::to_string(invalid) + " 处字节不是有效的 " +
+                              std::string(core::DisplayName(source)) +
+                              " 码，显示为 �，保存时原样保留。",
+                          platform::MessageIcon::kExclamation, kTitle);
+    }
   }
 }
 

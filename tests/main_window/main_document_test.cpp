@@ -81,7 +81,9 @@ TEST(MainOpenTest, OpenSetsTheDocumentStateOfItsKind) {
                                    ? "hide, top, load /app/temp.htm, show"
                                    : "hide, top, load /docs/doc.htm, show")
         << c.name;
-    EXPECT_TRUE(w.box.shown.empty()) << c.name;
+    // Only the stray byte is told of.
+    EXPECT_EQ(w.box.shown.size(), c.bytes.ends_with("\xFFx") ? 1u : 0u)
+        << c.name;
   }
   // A guess says what else the bytes read as: 学校 in GB is ѧУ in UTF-8.
   MainWorld w;
@@ -192,6 +194,17 @@ TEST(MainOpenTest, AFileThatMixesEncodingsIsSaidToWhenOpened) {
   EXPECT_NE(w.box.shown[1].text.find("像是 UTF-8 码"), std::string::npos);
   // The name is marked as one, for the Traditional interface to keep.
   EXPECT_NE(w.box.raw.find("“\u2068/docs/page.htm\u2069”"), std::string::npos);
+  // A few invalid bytes in a page that says what it is are no other
+  // encoding, but still shown as what they are not.
+  w.Open("bad.htm", Page("utf-8",
+                         "这个问题我们以后再讨论吧。请把文件发给我。"
+                         "\xFF\xFE\xC3( \xE4\xB8"));
+  ASSERT_EQ(w.box.shown.size(), 3u);
+  EXPECT_EQ(w.box.shown[2].text,
+            "文件“/docs/bad.htm”中有 5 处字节不是有效的 UTF-8 码，显示为 "
+            "�，保存时原样保留。");
+  w.Open("good.htm", Page("utf-8", "头发"));
+  EXPECT_EQ(w.box.shown.size(), 3u);
 }
 
 TEST(MainOpenTest, CancelKeepsTheStartClearReleasesButtonsUntilTheNextOpen) {

@@ -216,6 +216,19 @@ size_t DecodeSome(std::string_view bytes, size_t pos, size_t max_bytes,
   return pos;
 }
 
+size_t CountInvalidUnits(std::string_view bytes, Encoding encoding) {
+  constexpr size_t kPiece = 64 * 1024;
+  DecodedText piece;
+  size_t invalid = 0;
+  for (size_t pos = 0; pos < bytes.size();) {
+    piece.text.clear();
+    piece.invalid_units = 0;
+    pos = DecodeSome(bytes, pos, kPiece, encoding, piece);
+    invalid += piece.invalid_units;
+  }
+  return invalid;
+}
+
 void Encode(std::u32string_view text, Encoding target, std::string& out,
             EncodeCounts& counts) {
   TextEncoder(target, out, counts,

@@ -52,6 +52,10 @@ DecodedText Decode(std::string_view bytes, Encoding encoding);
 size_t DecodeSome(std::string_view bytes, size_t pos, size_t max_bytes,
                   Encoding encoding, DecodedText& out);
 
+// The invalid units of `bytes` read as `encoding`, as Decode counts them,
+// without holding the decoded text.
+size_t CountInvalidUnits(std::string_view bytes, Encoding encoding);
+
 // Appends `text` encoded in `target` to `out` and adds to `counts`: a
 // placeholder as its original bytes (so a UTF-8 target holding one is no
 // longer valid UTF-8), a character the target lacks as the decimal
