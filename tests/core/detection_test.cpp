@@ -235,9 +235,9 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
   EXPECT_TRUE(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).guessed);
 }
 
-// A few UTF-8 letters of two bytes that stand apart, each a common
-// character in GB or Big5 too, are as likely Chinese: a guess, read as
-// UTF-8 when nothing else tells.
+// A few UTF-8 letters of two bytes that stand apart, or a character or two,
+// each a common character in GB or Big5 too, are as likely Chinese: a guess,
+// read as UTF-8 when nothing else tells.
 TEST(DetectionTest, AFewLettersApartReadAsWellAsChinese) {
   const std::vector<Encoding> kGb = {kGbk}, kBoth = {kGbk, kBig5};
   const std::pair<std::string, std::vector<Encoding>> cases[] = {
@@ -253,6 +253,10 @@ TEST(DetectionTest, AFewLettersApartReadAsWellAsChinese) {
        kGb},
       {"O gato \xC3\xA9 preto. Isto \xC3\xA9 bom.", kBoth},
       {"\xCE\xB1 + \xCE\xB2 = \xCE\xB3", kGb},
+      // GBK's traditional forms make sequences of three bytes too: 鎮區
+      // reads 悅^.
+      {Bytes("鎮區 Kaohsiung", kGbk), kGb},
+      {Bytes("district=前鎮區", kGbk), kGb},
   };
   for (const auto& [bytes, also] : cases) {
     SCOPED_TRACE(bytes);
@@ -266,7 +270,9 @@ TEST(DetectionTest, AFewLettersApartReadAsWellAsChinese) {
   // is no common character.
   for (const std::string& bytes :
        {Repeated("<td>500 \xD0\xB3</td>", 600), std::string("caf\xC3\xA9"),
-        std::string("\xD0\xB4\xD0\xB0 \xD1\x8F")}) {
+        std::string("\xD0\xB4\xD0\xB0 \xD1\x8F"),
+        // 中 in GB is a rare hanzi and a byte that begins the next.
+        std::string("// 中a")}) {
     SCOPED_TRACE(bytes);
     EXPECT_EQ(DetectEncoding(bytes).encoding, kUtf8);
     EXPECT_FALSE(DetectEncoding(bytes).guessed);

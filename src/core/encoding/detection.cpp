@@ -746,6 +746,36 @@ std::vector<Encoding> ChineseReadingsOf(const Profile& p) {
   return readings;
 }
 
+// Whether a text whose UTF-8 reading holds a sequence or three, nothing
+// malformed and no letter in a word (/θɪn/), reads in GBK as words: every unit
+// a common character of GB2312 or, beyond GB2312, a traditional one (a common
+// Big5 hanzi), as GBK's traditional text writes them. Their bytes make UTF-8
+// sequences of three bytes often (鎮區 is E6 82 85 5E and reads 悅^), which
+// UTF-8's own Chinese makes of rare characters in GB (中 reads 涓 and the next
+// byte's).
+bool FewUtf8ReadAsGbkWords(std::string_view bytes, const Profile& p) {
+  constexpr size_t kFewSequences = 3;
+  if (p.utf8_sequences > kFewSequences ||
+      p.utf8_malformed + p.lone_bytes + p.four_byte + p.utf8_in_words > 0 ||
+      p.pairs < 2)
+    return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t pos = 0; pos < bytes.size(); ++pos) {
+    if (b[pos] < 0x80) continue;
+    if (pos + 1 == bytes.size() || !IsLeadByte(b[pos]) ||
+        !IsTrailByte(b[pos + 1]))
+      return false;
+    const unsigned lead = b[pos], trail = b[++pos];
+    if (IsCommonGb(lead, trail)) continue;
+    // GB2312's own second level holds no traditional forms but rare hanzi.
+    if (lead >= 0xA1 && trail >= 0xA1) return false;
+    const char32_t cp = DecodeGbkPair(lead, trail);
+    const unsigned big5 = cp < 0x10000 ? tables::kBig5Encode[cp] : 0;
+    if (big5 - 0xA440u > 0xC67Eu - 0xA440u) return false;
+  }
+  return true;
+}
+
 // Whether the bytes read as the letters of a single-byte encoding (Latin-1,
 // Latin-2, Windows-1251, KOI8-R) set among ASCII rather than as Chinese. Such
 // a text's letters before a space or a sign are bytes that are no unit in
@@ -873,6 +903,9 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
     detection.encoding = Encoding::kUtf8;
     detection.reason = DetectionReason::kUtf8;
     detection.also_reads_as = ChineseReadingsOf(profile);
+    if (detection.also_reads_as.empty() &&
+        FewUtf8ReadAsGbkWords(window, profile))
+      detection.also_reads_as = {Encoding::kGbk};
     detection.guessed = !detection.also_reads_as.empty();
     return detection;
   }
