@@ -230,6 +230,11 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
   // finds "big5".
   EXPECT_EQ(DetectEncoding(Bytes("<title>簡體</title>", kBig5)).also_reads_as,
             std::vector<Encoding>{kBig5});
+  // So does a word of GBK's traditional characters that Big5 reads as
+  // common ones: 網絡 reads 鋒篌.
+  EXPECT_EQ(DetectEncoding(Bytes("網絡", kGbk)).also_reads_as,
+            std::vector<Encoding>{kGbk});
+  EXPECT_FALSE(DetectEncoding(Bytes("臺灣", kBig5)).guessed);
   EXPECT_FALSE(DetectEncoding("<p>big5 \x80 5</p>").guessed);
   EXPECT_EQ(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).encoding, kBig5);
   EXPECT_TRUE(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).guessed);

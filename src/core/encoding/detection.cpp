@@ -746,19 +746,10 @@ std::vector<Encoding> ChineseReadingsOf(const Profile& p) {
   return readings;
 }
 
-// Whether a text whose UTF-8 reading holds a sequence or three, nothing
-// malformed and no letter in a word (/θɪn/), reads in GBK as words: every unit
-// a common character of GB2312 or, beyond GB2312, a traditional one (a common
-// Big5 hanzi), as GBK's traditional text writes them. Their bytes make UTF-8
-// sequences of three bytes often (鎮區 is E6 82 85 5E and reads 悅^), which
-// UTF-8's own Chinese makes of rare characters in GB (中 reads 涓 and the next
-// byte's).
-bool FewUtf8ReadAsGbkWords(std::string_view bytes, const Profile& p) {
-  constexpr size_t kFewSequences = 3;
-  if (p.utf8_sequences > kFewSequences ||
-      p.utf8_malformed + p.lone_bytes + p.four_byte + p.utf8_in_words > 0 ||
-      p.pairs < 2)
-    return false;
+// Whether every unit of `bytes` read as GBK is a common character of GB2312
+// or, beyond GB2312, a traditional one (a common Big5 hanzi), as GBK's
+// traditional text writes them (網絡 is BE57 BD6A).
+bool ReadsAsGbkWords(std::string_view bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   for (size_t pos = 0; pos < bytes.size(); ++pos) {
     if (b[pos] < 0x80) continue;
@@ -774,6 +765,18 @@ bool FewUtf8ReadAsGbkWords(std::string_view bytes, const Profile& p) {
     if (big5 - 0xA440u > 0xC67Eu - 0xA440u) return false;
   }
   return true;
+}
+
+// Whether a text whose UTF-8 reading holds a sequence or three, nothing
+// malformed and no letter in a word (/θɪn/), reads in GBK as words. GBK's
+// traditional characters make UTF-8 sequences of three bytes often (鎮區 is
+// E6 82 85 5E and reads 悅^), where UTF-8's own Chinese makes rare
+// characters in GB (中 reads 涓 and the next byte's).
+bool FewUtf8ReadAsGbkWords(std::string_view bytes, const Profile& p) {
+  constexpr size_t kFewSequences = 3;
+  return p.utf8_sequences <= kFewSequences &&
+         p.utf8_malformed + p.lone_bytes + p.four_byte + p.utf8_in_words == 0 &&
+         p.pairs >= 2 && ReadsAsGbkWords(bytes);
 }
 
 // Whether the bytes read as the letters of a single-byte encoding (Latin-1,
@@ -924,6 +927,11 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
       const bool kana_guess = KanaWouldMatch(profile, big5 < gb);
       detection.guessed =
           std::max(big5, gb) - std::min(big5, gb) <= 1 || kana_guess;
+      // A word or two of GBK's traditional characters reads as Big5's
+      // common ones as often as not (網絡 reads 鋒篌).
+      constexpr size_t kFewUnits = 4;
+      detection.guessed |=
+          big5 > gb && profile.pairs <= kFewUnits && ReadsAsGbkWords(window);
       if (detection.guessed) {
         detection.also_reads_as = {big5 > gb ? GbOf(profile) : Encoding::kBig5};
       }
