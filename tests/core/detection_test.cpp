@@ -235,6 +235,8 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
   EXPECT_EQ(DetectEncoding(Bytes("網絡", kGbk)).also_reads_as,
             std::vector<Encoding>{kGbk});
   EXPECT_FALSE(DetectEncoding(Bytes("臺灣", kBig5)).guessed);
+  // One common character apart, but Big5's 。 is a user-defined code in GB.
+  EXPECT_FALSE(DetectEncoding(Bytes("麵條。", kBig5)).guessed);
   EXPECT_FALSE(DetectEncoding("<p>big5 \x80 5</p>").guessed);
   EXPECT_EQ(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).encoding, kBig5);
   EXPECT_TRUE(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).guessed);

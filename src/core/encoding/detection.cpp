@@ -922,11 +922,16 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
       detection.encoding = big5 > gb ? Encoding::kBig5 : GbOf(profile);
       detection.reason = DetectionReason::kStatistics;
       // A few characters apart ("à la carte 点菜": à is 角 in Big5) is a
-      // guess, said as one; so is a reading that kana in the other would
-      // match, were they counted (动画《ナルト》).
+      // guess, said as one, unless GB's reading holds a code of its
+      // user-defined areas and Big5's none that is invalid (麵條。: Big5's
+      // 。 is A1 43); so is a reading that kana in the other would match,
+      // were they counted (动画《ナルト》).
       const bool kana_guess = KanaWouldMatch(profile, big5 < gb);
+      const bool gb_unlike =
+          big5 > gb && profile.gb_private > 0 && profile.big5_invalid == 0;
       detection.guessed =
-          std::max(big5, gb) - std::min(big5, gb) <= 1 || kana_guess;
+          (std::max(big5, gb) - std::min(big5, gb) <= 1 && !gb_unlike) ||
+          kana_guess;
       // A word or two of GBK's traditional characters reads as Big5's
       // common ones as often as not (網絡 reads 鋒篌).
       constexpr size_t kFewUnits = 4;
