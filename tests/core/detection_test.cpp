@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <vector>
@@ -430,6 +431,8 @@ TEST(DetectionTest, LinesInAnotherEncodingAreFound) {
   const std::string big5_line =
       Bytes("這個問題我們以後再討論吧。請把檔案發給我，謝謝！\n", kBig5);
   const std::string utf8_line = "版权所有 © 2024 北京头发科技有限公司\n";
+  std::string old_mac = gb_line + gb_line + big5_line + gb_line;
+  std::replace(old_mac.begin(), old_mac.end(), '\n', '\r');
   const struct {
     std::string bytes;
     Encoding read_as;
@@ -439,6 +442,7 @@ TEST(DetectionTest, LinesInAnotherEncodingAreFound) {
       {big5_line + gb_line + big5_line + gb_line, kBig5, 2, 2, kGbk},
       {gb_line + gb_line + big5_line, kGbk, 1, 3, kBig5},
       {gb_line + "\r\n" + utf8_line, kGbk, 1, 3, kUtf8},
+      {old_mac, kGbk, 1, 3, kBig5},
       {gb_line + gb_line, kGbk, 0, 0, kGbk},
       {big5_line + "<p>ascii</p>\n" + big5_line, kBig5, 0, 0, kGbk},
       // A few characters are too few to tell.

@@ -1017,7 +1017,8 @@ std::optional<OtherEncodingLines> FindOtherEncodingLines(std::string_view bytes,
   OtherEncodingLines found;
   size_t line = 1;
   for (size_t begin = 0; begin < bytes.size();) {
-    const size_t feed = bytes.find('\n', begin);
+    // Lines end as CRLF, LF or, in old Macs' files, CR alone.
+    const size_t feed = bytes.find_first_of("\r\n", begin);
     const size_t end = feed == std::string_view::npos ? bytes.size() : feed;
     const std::string_view text = bytes.substr(begin, end - begin);
     if (AsciiRunEnd(text, 0) < text.size()) {
@@ -1063,7 +1064,7 @@ std::optional<OtherEncodingLines> FindOtherEncodingLines(std::string_view bytes,
       }
     }
     ++line;
-    begin = end + 1;
+    begin = end + 1 + bytes.substr(end).starts_with("\r\n");
   }
   if (found.count == 0) return std::nullopt;
   return found;
