@@ -2,6 +2,7 @@
 // runs the event loop.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   // A batch run into the folder of the preview files leaves them be: a
   // window would write over its output, and the run over a window's page.
   tovenrak::app::BatWindowLauncher batch(
-      &window, program_dir.toStdString(), settings,
+      &window, qt::ChooseBatchStart(program_dir, QDir::homePath()), settings,
       [app_dir](const std::filesystem::path& output) {
         return tovenrak::platform::IsPreviewFileOf(
             app_dir, tovenrak::main_window::kPreviewFile, output);

@@ -284,6 +284,18 @@ TEST_F(QtDialogsTest, DiskFilesTellTheSameFileHoweverItIsNamed) {
   EXPECT_FALSE(files.SameFile(a, dir_ / "none.htm"));
 }
 
+TEST_F(QtDialogsTest, BatchStartsInTheProgramFolderOnlyWhenItIsInHome) {
+  const QString home = Path("home");
+  fs::create_directories(dir_ / "home/tools");
+  fs::create_directory_symlink(dir_ / "home/tools", dir_ / "tools-link");
+  EXPECT_EQ(ChooseBatchStart(Path("home/tools"), home), dir_ / "home/tools");
+  EXPECT_EQ(ChooseBatchStart(Path("tools-link"), home), dir_ / "tools-link");
+  // Beside home, or only named like it.
+  fs::create_directory(dir_ / "home2");
+  EXPECT_EQ(ChooseBatchStart(Path("home2"), home), dir_ / "home");
+  EXPECT_EQ(ChooseBatchStart("/usr/bin", home), dir_ / "home");
+}
+
 TEST_F(QtDialogsTest, AppDirIsTheProgramFolderWhenWritableElseAFallback) {
   const QString fallback = Path("data/tovenrak");
   EXPECT_EQ(

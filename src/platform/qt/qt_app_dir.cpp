@@ -31,4 +31,13 @@ std::filesystem::path ChooseAppDir(const QString& program_dir,
   return std::filesystem::path(fallback.toStdString());
 }
 
+std::filesystem::path ChooseBatchStart(const QString& program_dir,
+                                       const QString& home) {
+  const QString program = QFileInfo(program_dir).canonicalFilePath();
+  const QString own = QFileInfo(home).canonicalFilePath();
+  const bool inside = !program.isEmpty() && !own.isEmpty() && own != "/" &&
+                      (program == own || program.startsWith(own + '/'));
+  return std::filesystem::path((inside ? program_dir : home).toStdString());
+}
+
 }  // namespace tovenrak::platform::qt

@@ -16,4 +16,11 @@ namespace tovenrak::platform::qt {
 std::filesystem::path ChooseAppDir(const QString& program_dir,
                                    const QString& fallback);
 
+// The batch window's first target folder: `program_dir` when it lies in
+// `home` (a copy of the program the user keeps), else `home`. An installed
+// program's folder (/usr/bin) is no place for a site's pages, least of all
+// when root runs it.
+std::filesystem::path ChooseBatchStart(const QString& program_dir,
+                                       const QString& home);
+
 }  // namespace tovenrak::platform::qt
