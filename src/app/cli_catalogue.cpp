@@ -243,6 +243,10 @@ constexpr Translation kTranslations[] = {
      "wrong)",
      "警告：其中的字按 {1} 和按 {0} 读都一样通顺，已按本批较多文件的编码 {0} "
      "读取（如果不对，请用 --from 指明其编码）"},
+    {"warning: it declares {0}, but its few characters read likelier in "
+     "{1}; read as {0} (name its encoding with --from if that is wrong)",
+     "警告：它声明为 {0}，但其中不多的几个字按 {1} 读更通顺；已按 {0} 读取"
+     "（如果不对，请用 --from 指明其编码）"},
     {"skipped (the same file as {0})", "已跳过（与 {0} 是同一个文件）"},
     // What happened.
     {"{0} ({1})", "{0}（{1}）"},

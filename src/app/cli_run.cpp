@@ -828,6 +828,12 @@ int RunCli(const CliOptions& given, const core::Converter& converter,
                                "as in {0}; read as {0}, like more files of "
                                "this run (name its encoding with --from if "
                                "that is wrong)"
+                         : job.source->reason ==
+                                 core::DetectionReason::kDeclaration
+                             ? "warning: it declares {0}, but its few "
+                               "characters read likelier in {1}; read as {0} "
+                               "(name its encoding with --from if that is "
+                               "wrong)"
                              : "warning: its characters read as well in {1} "
                                "as in {0}; read as {0} (name its encoding "
                                "with --from if that is wrong)",

@@ -238,6 +238,16 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
   EXPECT_FALSE(DetectEncoding(Bytes("臺灣", kBig5)).guessed);
   // One common character apart, but Big5's 。 is a user-defined code in GB.
   EXPECT_FALSE(DetectEncoding(Bytes("麵條。", kBig5)).guessed);
+  // A declaration too short to overrule, whose other reading is the likelier
+  // (头发以后 reads 芛楷眕缀 in Big5), stands as a guess.
+  const Detection copied =
+      DetectEncoding("<meta charset=big5><p>" + Bytes("头发以后", kGbk));
+  EXPECT_EQ(copied.encoding, kBig5);
+  EXPECT_EQ(copied.reason, kDeclared);
+  EXPECT_EQ(copied.also_reads_as, std::vector<Encoding>{kGbk});
+  EXPECT_FALSE(
+      DetectEncoding("<meta charset=big5><p>" + Bytes("頭髮以後", kBig5))
+          .guessed);
   EXPECT_FALSE(DetectEncoding("<p>big5 \x80 5</p>").guessed);
   EXPECT_EQ(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).encoding, kBig5);
   EXPECT_TRUE(DetectEncoding(Bytes("<p>big5: 簡體</p>", kBig5)).guessed);

@@ -862,6 +862,24 @@ std::optional<Encoding> Confirm(Encoding declared, const Profile& p) {
   return declared == Encoding::kGbk ? GbOf(p) : declared;
 }
 
+// The other of Big5 and GB where a declaration stood but a text too short
+// to overrule it reads likelier so, with no invalid unit (头发以后 in GB,
+// declared Big5, reads 芛楷眕缀): a page copied from a template in the other
+// encoding. Of short texts declared rightly, not one in 30,000 reads so;
+// kana, Cyrillic, Greek and box drawing, which read as common hanzi in the
+// other, leave a declaration be (as Confirm does).
+std::optional<Encoding> LikelierThanDeclared(Encoding declared,
+                                             const Profile& p) {
+  const long big5 = Big5Score(p), gb = GbScore(p);
+  if (declared == Encoding::kBig5 && gb > big5 &&
+      p.gb_private + p.lone_bytes + p.big5_kana == 0)
+    return GbOf(p);
+  if (declared != Encoding::kBig5 && declared != Encoding::kUtf8 && big5 > gb &&
+      p.big5_invalid + p.lone_bytes + p.gb_signs == 0)
+    return Encoding::kBig5;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Detection DetectEncoding(std::string_view bytes, bool page) {
@@ -885,6 +903,10 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
     if (const auto confirmed = Confirm(*detection.declared, profile)) {
       detection.encoding = *confirmed;
       detection.reason = DetectionReason::kDeclaration;
+      if (const auto likelier = LikelierThanDeclared(*confirmed, profile)) {
+        detection.guessed = true;
+        detection.also_reads_as = {*likelier};
+      }
       return detection;
     }
   }
