@@ -152,6 +152,12 @@ Result<DocumentConversion> ConvertDocument(
       break;
   }
 
+  // Big5 text is traditional already: converted toward traditional it would
+  // only lose characters that are simplified ones too (于 范 台 become 於 範
+  // 臺, in names as elsewhere).
+  if (source == Encoding::kBig5 && result.script == Script::kTraditional)
+    result.script.reset();
+
   // A script or a style sheet keeps its characters; a robots.txt converts
   // its comments.
   const std::optional<Escapes> kept_code =

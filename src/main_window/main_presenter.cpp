@@ -104,7 +104,11 @@ core::Result<core::RecodedDocument> ToSide(
     const std::string& name,
     const std::shared_ptr<const core::UserPhrases>& phrases = nullptr,
     bool find = false) {
-  const core::ScriptConversion how = ScriptOf(side, variant);
+  // Big5 text is traditional already (ConvertDocument).
+  const std::optional<core::ScriptConversion> how =
+      source == core::Encoding::kBig5 && side == core::Encoding::kBig5
+          ? std::nullopt
+          : std::optional(ScriptOf(side, variant));
   if (phrases) {
     return core::RecodeDocument(core::PhrasedConverter(converter, *phrases),
                                 text, source, side, how,

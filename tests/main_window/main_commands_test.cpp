@@ -102,11 +102,8 @@ TEST(MainConvertTest, EachCommandConvertsTheOtherSideAfterEitherOpen) {
        kGb,
        {"Big5ToGB " + kBig5Body},
        Page("big5", kGbBody)},
-      {"big5 after big5 open",
-       big5,
-       kBig5,
-       {"GBToBig5 " + Bytes(kBig5BodyUtf8, core::Encoding::kGbk)},
-       big5},
+      // Big5 text is traditional already: nothing to convert.
+      {"big5 after big5 open", big5, kBig5, {}, big5},
   };
   for (const Case& c : cases) {
     MainWorld w;
