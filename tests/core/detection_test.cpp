@@ -191,6 +191,15 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
        kStatistics, kGbk},
       {"<meta charset=big5>" + Bytes("欢迎光临，我们的学校网站", kGbk), kGbk,
        kStatistics, kBig5},
+      // ...but not a page of its own lines with a footer pasted from the
+      // other, which as a whole reads likelier so (GB's common characters
+      // are mostly Big5's too).
+      {"<meta charset=gb2312><title>" + Bytes("头发护理", kGbk) +
+           "</title>\n<p>" +
+           Bytes("计算机软件的头发以后干净，网络信息很重要。", kGbk) +
+           "</p>\n<p>" +
+           Bytes("版權所有，翻印必究。聯絡我們：網站管理員", kBig5) + "</p>\n",
+       kGbk, kDeclared, kGbk},
       // Only a real tag declares: not one in a comment or a script.
       {"<!-- <meta charset=big5> --><script>'<meta charset=utf-8>'</script>"
        "<meta charset=gb2312>" +

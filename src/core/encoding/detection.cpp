@@ -880,6 +880,28 @@ std::optional<Encoding> LikelierThanDeclared(Encoding declared,
   return std::nullopt;
 }
 
+// The declared Big5 or GB where the text, read as the other, holds lines
+// that read plainly as the declared one, and at least as many of them as it
+// holds lines of the other read as declared: a page in its encoding with a
+// part pasted in from the other (a Big5 footer in a GB page), which as a
+// whole reads likelier in that other (GB's common characters are mostly
+// Big5's too, not the other way round). Read as declared, the lines pasted
+// in are pointed out (FindMixedLines).
+std::optional<Encoding> DeclaredOverPastedLines(std::string_view bytes,
+                                                Encoding declared,
+                                                const Profile& p) {
+  const bool big5 = declared == Encoding::kBig5;
+  const auto as_other =
+      FindOtherEncodingLines(bytes, big5 ? Encoding::kGbk : Encoding::kBig5);
+  if (!as_other || as_other->other == Encoding::kUtf8 ||
+      (as_other->other == Encoding::kBig5) != big5)
+    return std::nullopt;
+  const auto as_declared =
+      FindOtherEncodingLines(bytes, big5 ? Encoding::kBig5 : Encoding::kGbk);
+  if (as_declared && as_declared->count > as_other->count) return std::nullopt;
+  return big5 ? Encoding::kBig5 : GbOf(p);
+}
+
 }  // namespace
 
 Detection DetectEncoding(std::string_view bytes, bool page) {
@@ -943,6 +965,14 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
     if (big5 != gb) {
       detection.encoding = big5 > gb ? Encoding::kBig5 : GbOf(profile);
       detection.reason = DetectionReason::kStatistics;
+      if (detection.declared && *detection.declared != Encoding::kUtf8) {
+        if (const auto kept =
+                DeclaredOverPastedLines(window, *detection.declared, profile)) {
+          detection.encoding = *kept;
+          detection.reason = DetectionReason::kDeclaration;
+          return detection;
+        }
+      }
       // A few characters apart ("à la carte 点菜": à is 角 in Big5) is a
       // guess, said as one, unless GB's reading holds a code of its
       // user-defined areas and Big5's none that is invalid (麵條。: Big5's
