@@ -220,6 +220,10 @@ constexpr Translation kTranslations[] = {
      "以 UTF-16 的字节顺序标记开头，不是所指明编码的文本"},
     {" (leave out --from to read it as UTF-16)",
      "（不用 --from 即可按 UTF-16 读取）"},
+    {core::kNamedOverUtf8Reason,
+     "以 UTF-8 的字节顺序标记开头，全文都是 UTF-8，不是所指明编码的文本"},
+    {" (leave out --from to read it as UTF-8)",
+     "（不用 --from 即可按 UTF-8 读取）"},
     {"would write over {0}, which a running program holds (a window's preview "
      "file); output not written",
      "会覆盖正在运行的程序占用的 {0}（窗口的预览文件），未写入"},

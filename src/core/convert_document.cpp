@@ -49,6 +49,22 @@ std::optional<Script> FlippedScript(const Converter& converter,
                                         : Script::kSimplified;
 }
 
+// Whether `text` begins with UTF-8's byte-order mark and is well-formed
+// UTF-8 after it.
+bool IsMarkedUtf8(std::string_view text) {
+  if (!text.starts_with(ByteOrderMark(Encoding::kUtf8))) return false;
+  for (size_t pos = ByteOrderMark(Encoding::kUtf8).size(); pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t length = WellFormedUtf8Length(text, pos);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AddMissingXmlDeclaration(std::string& text, std::string_view name,
@@ -85,6 +101,9 @@ Result<DocumentConversion> ConvertDocument(
   const std::function<void(size_t)> keep_all;
   if (request.from && HasUtf16ByteOrderMark(text))
     return Error{ErrorCode::kInvalidInput, std::string(kNamedOverUtf16Reason)};
+  // Read as another, its mark and every character would be others.
+  if (request.from && *request.from != Encoding::kUtf8 && IsMarkedUtf8(text))
+    return Error{ErrorCode::kInvalidInput, std::string(kNamedOverUtf8Reason)};
   if (HasUtf16ByteOrderMark(text)) {
     from_utf16 = Utf8FromUtf16(text);
     if (!from_utf16)

@@ -119,6 +119,11 @@ inline constexpr std::string_view kUtf16Reason =
 inline constexpr std::string_view kNamedOverUtf16Reason =
     "it begins with a UTF-16 byte-order mark, and is no text in the encoding "
     "named";
+// A text that begins with a UTF-8 byte-order mark and is UTF-8 throughout,
+// its encoding named as another.
+inline constexpr std::string_view kNamedOverUtf8Reason =
+    "it begins with a UTF-8 byte-order mark and is UTF-8 throughout, no text "
+    "in the encoding named";
 inline constexpr std::string_view kBinaryReason =
     "it holds binary data (NUL bytes): not a web page or text file";
 // Followed by the label it declares (Detection::other_declared).
