@@ -218,6 +218,12 @@ constexpr Translation kTranslations[] = {
     {"cannot write standard output: {0}", "无法写入标准输出：{0}"},
     {core::kNamedOverUtf16Reason,
      "以 UTF-16 的字节顺序标记开头，不是所指明编码的文本"},
+    {"warning: {0} characters that {1} lacks written as references (&#N;), "
+     "which a text file shows as written, not as the characters (convert it "
+     "to UTF-8 or GB18030 to keep them)",
+     "警告：{1} 码中没有的 {0} "
+     "个字符写成了字符引用（&#N;），文本文件中它们显示为"
+     "这些字样，不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）"},
     {" (leave out --from to read it as UTF-16)",
      "（不用 --from 即可按 UTF-16 读取）"},
     {core::kNamedOverUtf8Reason,

@@ -55,6 +55,7 @@ struct Job {
   size_t references = 0;
   size_t invalid_units = 0;
   size_t server_references = 0;  // Of `references`.
+  size_t text_references = 0;    // Of `references`.
   size_t php_backslash_endings = 0;
   size_t quote_escapes = 0;
   size_t beyond_cp950 = 0;
@@ -129,6 +130,7 @@ void Record(Job& job, const core::DocumentConversion& done,
   job.references = done.references;
   job.invalid_units = done.invalid_units;
   job.server_references = done.server_references;
+  job.text_references = done.text_references;
   job.php_backslash_endings = done.php_backslash_endings;
   job.quote_escapes = done.quote_escapes;
   job.beyond_cp950 = done.beyond_cp950;
@@ -780,6 +782,14 @@ int RunCli(const CliOptions& given, const core::Converter& converter,
               "include), which the server does not read as "
               "characters",
               {std::to_string(job.server_references),
+               std::string(core::DisplayName(job.target))}));
+    }
+    if (job.text_references > 0) {
+      warn(
+          say("warning: {0} characters that {1} lacks written as references "
+              "(&#N;), which a text file shows as written, not as the "
+              "characters (convert it to UTF-8 or GB18030 to keep them)",
+              {std::to_string(job.text_references),
                std::string(core::DisplayName(job.target))}));
     }
     if (job.php_backslash_endings > 0) {

@@ -316,6 +316,10 @@ BatchOutcome RunBatch(const core::Converter& er,
         outcome.invalid.push_back(
             {be_fore[i], converted->invalid_units, converted->target});
       }
+      if (converted->text_references > 0) {
+        outcome.text_references.push_back(
+            {be_fore[i], converted->text_references, converted->target});
+      }
       if (converted->server_references > 0) {
         outcome.server_references.push_back(
             {be_fore[i], converted->server_references, converted->target});
@@ -524,6 +528,16 @@ std::string Notes(const BatchOutcome& outcome) {
                                  " 码中可能与后面的字节合成别的字");
              },
              " 个文件含有不成字的字节。") +
+         NoteOn(
+             outcome.text_references,
+             " 个文本文件中有字符写成了字符引用（&#N;），文件中显示为这些字样，"
+             "不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）：",
+             [](const ServerCodeReferences& f) {
+               return Shown(f.path) + "\n    " + std::to_string(f.characters) +
+                      " 个字符，" + std::string(core::DisplayName(f.target)) +
+                      " 码中没有";
+             },
+             " 个文本文件中有字符引用。") +
          NoteOn(
              outcome.server_references,
              " 个文件的服务器代码（PHP、ASP 或 "

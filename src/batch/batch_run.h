@@ -90,6 +90,9 @@ struct BatchOutcome {
   std::vector<MixedEncodings> mixed;
   std::vector<KeptInvalidBytes> invalid;
   std::vector<ServerCodeReferences> server_references;
+  // Text files (core::DocumentConversion::text_references), which show
+  // references as written; server_references' shape.
+  std::vector<ServerCodeReferences> text_references;
   std::vector<BeyondCp950> beyond_cp950;
   // Read from UTF-16 (core::DocumentConversion::from_utf16), with the
   // encoding each was written in.

@@ -208,6 +208,7 @@ Result<DocumentConversion> ConvertDocument(
   result.references = converted->conversion.references;
   result.invalid_units = converted->conversion.invalid_units;
   result.server_references = converted->conversion.server_references;
+  if (!page && !kept_code) result.text_references = result.references;
   result.beyond_cp950 = converted->conversion.beyond_cp950;
   result.first_beyond_cp950 = converted->conversion.first_beyond_cp950;
   result.as_markup = converted->as_markup;

@@ -72,7 +72,10 @@ struct DocumentConversion {
   std::optional<Script> script;  // Converted toward; none when kept.
   size_t references = 0;
   size_t invalid_units = 0;
-  size_t server_references = 0;      // Conversion::server_references.
+  size_t server_references = 0;  // Conversion::server_references.
+  // Of `references`, those in a text file (no page, script or style
+  // sheet), which shows them as the characters "&#N;".
+  size_t text_references = 0;
   size_t beyond_cp950 = 0;           // Conversion::beyond_cp950.
   char32_t first_beyond_cp950 = 0;   // Conversion::first_beyond_cp950.
   bool as_markup = false;            // Converted as markup rather than as text.

@@ -199,6 +199,22 @@ TEST_F(CliRunTest, ConvertsEachFileTheWayItsTextSaysOrAsTold) {
                        "include), which the server does not read as "
                        "characters"))
       << err_.str();
+  // A text file shows a reference as written; a page and a script read it.
+  const std::string tibetan = Input("g.txt", "\u0F40 \u0F41");
+  const std::string script = Input("g.js", "s = '\u0F40';");
+  EXPECT_EQ(Run({"-f", "utf-8", "-t", "big5", "-o", Out(), tibetan, script}),
+            0);
+  EXPECT_TRUE(Reported(tibetan +
+                       ": warning: 2 characters that Big5 lacks written as "
+                       "references (&#N;), which a text file shows as "
+                       "written, not as the characters (convert it to UTF-8 "
+                       "or GB18030 to keep them)"))
+      << err_.str();
+  EXPECT_EQ(err_.str().find(script + ": warning"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(err_.str().find(php + ": warning: 2 characters that Big5 lacks "
+                                  "written as references (&#N;)"),
+            std::string::npos);
   // As text, PHP's strings keep no escapes: 功 ends in '\' in Big5.
   const std::string strings = Input("f.php", "<?php $s = \"成功\"; ?>");
   EXPECT_EQ(Run({"-f", "utf-8", "-t", "big5", "--markup", "text", "-o", Out(),

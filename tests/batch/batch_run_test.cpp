@@ -52,6 +52,7 @@ TEST(DescribeOutcomeTest, ListsAThousandFailuresThenCountsTheRestThenTheNotes) {
   // A name cannot pass for another: "mth.jpg" read right to left.
   outcome.invalid.push_back({"/i\u202Egpj.htm", 2, core::Encoding::kBig5});
   outcome.server_references.push_back({"/s.php", 3, core::Encoding::kBig5});
+  outcome.text_references.push_back({"/r.txt", 4, core::Encoding::kBig5});
   outcome.guessed.push_back(
       {"/g.htm", core::Encoding::kGbk, {core::Encoding::kUtf8}, true});
   const ClosingMessage message = DescribeOutcome(outcome, "/out/");
@@ -75,7 +76,10 @@ TEST(DescribeOutcomeTest, ListsAThousandFailuresThenCountsTheRestThenTheNotes) {
         "处，在 Big5 码中可能与后面的字节合成别的字",
         "以下 1 个文件的服务器代码（PHP、ASP 或 "
         "include）中有字符写作了字符引用，服务器不会把它们读成字符：\n\n/"
-        "s.php\n    3 个字符，Big5 码中没有"}) {
+        "s.php\n    3 个字符，Big5 码中没有",
+        "以下 1 个文本文件中有字符写成了字符引用（&#N;），文件中显示为这些字样"
+        "，不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）：\n\n/r.txt\n"
+        "    4 个字符，Big5 码中没有"}) {
     EXPECT_NE(testing::WithoutIsolates(message.text).find(says),
               std::string::npos)
         << says;
