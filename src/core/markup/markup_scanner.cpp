@@ -38,22 +38,35 @@ constexpr std::string_view kLanguageAttributes[] = {"lang", "xml:lang"};
 constexpr NameSet kLanguageSet(kLanguageAttributes);
 constexpr std::string_view kButtonTypes[] = {"button", "submit", "reset"};
 constexpr NameSet kButtonSet(kButtonTypes);
-// The <meta> names and Open Graph properties whose content people read: in
-// a search result, or on the card a shared link shows.
+// The <meta> names, Open Graph properties and microdata items whose content
+// people read: in a search result, on the card a shared link shows, in a
+// library's catalogue (Dublin Core, which government and university sites
+// carry on every page).
 constexpr std::string_view kDescriptions[] = {
-    "description",   "keywords",        "author",       "copyright",
-    "og:title",      "og:description",  "og:site_name", "og:image:alt",
-    "twitter:title", "application-name"};
+    "description",     "keywords",
+    "author",          "copyright",
+    "og:title",        "og:description",
+    "og:site_name",    "og:image:alt",
+    "twitter:title",   "application-name",
+    "title",           "subject",
+    "abstract",        "classification",
+    "news_keywords",   "article:tag",
+    "article:section", "dc.title",
+    "dc.subject",      "dc.description",
+    "dc.creator",      "dc.publisher",
+    "dc.contributor",  "dc.rights",
+    "headline",        "name"};
 constexpr NameSet kDescriptionSet(kDescriptions);
 // Names too long for a NameKey.
 constexpr std::string_view kLongDescriptions[] = {
-    "twitter:description", "twitter:image:alt", "apple-mobile-web-app-title"};
+    "twitter:description", "twitter:image:alt", "apple-mobile-web-app-title",
+    "msapplication-tooltip"};
 // Single names the rules look for.
 constexpr NameKey kInputKey("input"), kMetaKey("meta"), kTypeKey("type"),
     kNameKey("name"), kHttpEquivKey("http-equiv"),
     kContentLanguageKey("content-language"), kContentKey("content"),
-    kValueKey("value"), kPropertyKey("property"), kLocaleKey("og:locale"),
-    kDcLanguageKey("dc.language");
+    kValueKey("value"), kPropertyKey("property"), kItempropKey("itemprop"),
+    kLocaleKey("og:locale"), kDcLanguageKey("dc.language");
 // A feed's elements that hold HTML written as text (&lt;p&gt;): RSS's
 // always, Atom's when their type says so; and those that hold a name or an
 // address.
@@ -892,7 +905,8 @@ bool BasicMarkupScanner<Char>::SplitTag(const HtmlToken& token,
     const NameKey value = NameKey::Of(TrimHtmlSpace(text_of(a.value)));
     if (input && key == kTypeKey) {
       button = kButtonSet.Contains(value);
-    } else if (meta && (key == kNameKey || key == kPropertyKey)) {
+    } else if (meta && (key == kNameKey || key == kPropertyKey ||
+                        key == kItempropKey)) {
       described = described || kDescriptionSet.Contains(value) ||
                   IsLongDescription(TrimHtmlSpace(text_of(a.value)));
       language = language || value == kLocaleKey || value == kLanguageKey ||

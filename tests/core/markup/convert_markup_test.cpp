@@ -202,6 +202,13 @@ TEST_F(ConvertMarkupTest, ConvertsWhatPeopleReadAndKeepsWhatMachinesFollow) {
        "content=头发><meta property=og:title content=頭髮><meta "
        "name=Twitter:Description content=頭髮><meta property=og:url "
        "content=头发>"},
+      {"catalogue and microdata meta tags",
+       "<meta name=DC.Title content=头发><meta itemprop=name content=头发>"
+       "<meta name=msapplication-tooltip content=头发><meta name=viewport "
+       "content=头发>",
+       "<meta name=DC.Title content=頭髮><meta itemprop=name content=頭髮>"
+       "<meta name=msapplication-tooltip content=頭髮><meta name=viewport "
+       "content=头发>"},
       {"title, textarea and comments",
        "<title>头发</title><textarea>头发</textarea><!-- 头发 -->",
        "<title>頭髮</title><textarea>頭髮</textarea><!-- 頭髮 -->"},
