@@ -63,8 +63,10 @@ struct Job {
   bool from_utf16 = false;
   core::Encoding target = core::Encoding::kUtf8;
   std::string report = {};  // What happened to it: --verbose, warnings.
-  // Into which encoding invalid byte sequences were kept, if any.
+  // Into which encoding invalid byte sequences were kept, if any, and
+  // whether it may read them as characters.
   std::optional<core::Encoding> invalid_output = {};
+  bool invalid_read_as_characters = false;
   std::optional<std::string> markup_problem = {};
   std::optional<core::OtherEncodingLines> other_lines = {};
   std::vector<core::AmbiguityPoint> points = {};
@@ -139,6 +141,7 @@ void Record(Job& job, const core::DocumentConversion& done,
   job.target = done.target;
   job.report = Describe(done, say);
   if (done.invalid_units > 0) job.invalid_output = done.target;
+  job.invalid_read_as_characters = done.invalid_read_as_characters;
   job.markup_problem = done.markup_problem;
   job.other_lines = done.other_lines;
   job.points = done.points;
@@ -764,7 +767,7 @@ int RunCli(const CliOptions& given, const core::Converter& converter,
     if (job.invalid_output) {
       // In GB or Big5, a byte kept may pair with the one after it and read
       // as another character: "\xE9x" reads as one.
-      warn(*job.invalid_output == core::Encoding::kUtf8
+      warn(!job.invalid_read_as_characters
                ? say("warning: output is not valid UTF-8: {0} "
                      "invalid byte sequences kept as written",
                      {std::to_string(job.invalid_units)})

@@ -313,8 +313,9 @@ BatchOutcome RunBatch(const core::Converter& er,
              source.reason == core::DetectionReason::kRun});
       }
       if (converted->invalid_units > 0) {
-        outcome.invalid.push_back(
-            {be_fore[i], converted->invalid_units, converted->target});
+        outcome.invalid.push_back({be_fore[i], converted->invalid_units,
+                                   converted->target,
+                                   converted->invalid_read_as_characters});
       }
       if (converted->text_references > 0) {
         outcome.text_references.push_back(
@@ -522,7 +523,7 @@ std::string Notes(const BatchOutcome& outcome) {
                const std::string target(core::DisplayName(f.target));
                return Shown(f.path) + "\n    " + std::to_string(f.sequences) +
                       " 处" +
-                      (f.target == core::Encoding::kUtf8
+                      (!f.read_as_characters
                            ? "，输出不是有效的 UTF-8"
                            : "，在 " + target +
                                  " 码中可能与后面的字节合成别的字");

@@ -54,6 +54,8 @@ struct KeptInvalidBytes {
   std::string path;  // As listed.
   size_t sequences;  // How many.
   core::Encoding target;
+  // core::DocumentConversion::invalid_read_as_characters.
+  bool read_as_characters = true;
 };
 
 // A file whose server code got characters written as references, which a

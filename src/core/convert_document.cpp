@@ -52,17 +52,8 @@ std::optional<Script> FlippedScript(const Converter& converter,
 // Whether `text` begins with UTF-8's byte-order mark and is well-formed
 // UTF-8 after it.
 bool IsMarkedUtf8(std::string_view text) {
-  if (!text.starts_with(ByteOrderMark(Encoding::kUtf8))) return false;
-  for (size_t pos = ByteOrderMark(Encoding::kUtf8).size(); pos < text.size();) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const size_t length = WellFormedUtf8Length(text, pos);
-    if (length == 0) return false;
-    pos += length;
-  }
-  return true;
+  const std::string_view mark = ByteOrderMark(Encoding::kUtf8);
+  return text.starts_with(mark) && IsWellFormedUtf8(text.substr(mark.size()));
 }
 
 }  // namespace
@@ -207,6 +198,9 @@ Result<DocumentConversion> ConvertDocument(
   }
   result.references = converted->conversion.references;
   result.invalid_units = converted->conversion.invalid_units;
+  result.invalid_read_as_characters =
+      result.invalid_units > 0 &&
+      (result.target != Encoding::kUtf8 || IsWellFormedUtf8(result.text));
   result.server_references = converted->conversion.server_references;
   if (!page && !kept_code) result.text_references = result.references;
   result.beyond_cp950 = converted->conversion.beyond_cp950;

@@ -72,6 +72,10 @@ struct DocumentConversion {
   std::optional<Script> script;  // Converted toward; none when kept.
   size_t references = 0;
   size_t invalid_units = 0;
+  // Those kept may read as characters of the target: always in Big5 and GB
+  // (a byte kept pairs with the next), in UTF-8 where the output is
+  // well-formed after all (Big5's C8 A5 reads ȥ).
+  bool invalid_read_as_characters = false;
   size_t server_references = 0;  // Conversion::server_references.
   // Of `references`, those in a text file (no page, script or style
   // sheet), which shows them as the characters "&#N;".

@@ -233,6 +233,13 @@ TEST_F(CliRunTest, ConvertsEachFileTheWayItsTextSaysOrAsTold) {
                        ": warning: output is not valid UTF-8: 1 invalid byte "
                        "sequence kept as written"))
       << err_.str();
+  // Big5's unassigned C8 A5, kept, is UTF-8's ȥ.
+  const std::string unassigned = Input("h.txt", "\xC8\xA5");
+  EXPECT_EQ(Run({"-f", "big5", "-t", "utf-8", "-o", Out(), unassigned}), 0);
+  EXPECT_TRUE(Reported(unassigned +
+                       ": warning: 1 invalid byte sequence kept as written, "
+                       "which in UTF-8 may read as other characters"))
+      << err_.str();
 }
 
 // A short file whose bytes read as well as UTF-8 letters (学校 in GB reads

@@ -59,6 +59,16 @@ inline size_t WellFormedUtf8Length(std::string_view text, size_t pos) {
 }
 
 // The code point of the well-formed sequence of `length` bytes at `p`.
+// Whether all of `text` is well-formed UTF-8.
+inline bool IsWellFormedUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = WellFormedUtf8Length(text, pos);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
 // REQUIRES: length == WellFormedUtf8Length(...) of these bytes, not 0.
 inline char32_t Utf8CodePoint(const unsigned char* p, size_t length) {
   switch (length) {
