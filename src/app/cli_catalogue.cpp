@@ -224,6 +224,12 @@ constexpr Translation kTranslations[] = {
      "警告：{1} 码中没有的 {0} "
      "个字符写成了字符引用（&#N;），文本文件中它们显示为"
      "这些字样，不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）"},
+    {"warning: it declares no encoding, and browsers read it in their own or "
+     "the server's default, which {0} may not be (add <meta charset=\"{1}\"> "
+     "to its head, or name {0} in the server's settings)",
+     "警告：它没有声明编码，浏览器会按自身或服务器的默认编码读取，那未必是 {0}"
+     "（请在其 head 中加上 <meta charset=\"{1}\">，或在服务器的设置中指明 "
+     "{0}）"},
     {" (leave out --from to read it as UTF-16)",
      "（不用 --from 即可按 UTF-16 读取）"},
     {core::kNamedOverUtf8Reason,

@@ -61,6 +61,7 @@ struct Job {
   size_t beyond_cp950 = 0;
   char32_t first_beyond_cp950 = 0;
   bool from_utf16 = false;
+  bool undeclared = false;
   core::Encoding target = core::Encoding::kUtf8;
   std::string report = {};  // What happened to it: --verbose, warnings.
   // Into which encoding invalid byte sequences were kept, if any, and
@@ -138,6 +139,7 @@ void Record(Job& job, const core::DocumentConversion& done,
   job.beyond_cp950 = done.beyond_cp950;
   job.first_beyond_cp950 = done.first_beyond_cp950;
   job.from_utf16 = done.from_utf16;
+  job.undeclared = done.undeclared;
   job.target = done.target;
   job.report = Describe(done, say);
   if (done.invalid_units > 0) job.invalid_output = done.target;
@@ -786,6 +788,15 @@ int RunCli(const CliOptions& given, const core::Converter& converter,
               "characters",
               {std::to_string(job.server_references),
                std::string(core::DisplayName(job.target))}));
+    }
+    if (job.undeclared) {
+      warn(
+          say("warning: it declares no encoding, and browsers read it in "
+              "their own or the server's default, which {0} may not be (add "
+              "<meta charset=\"{1}\"> to its head, or name {0} in the "
+              "server's settings)",
+              {std::string(core::DisplayName(job.target)),
+               std::string(core::DeclaredName(job.target))}));
     }
     if (job.text_references > 0) {
       warn(

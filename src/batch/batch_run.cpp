@@ -317,6 +317,8 @@ BatchOutcome RunBatch(const core::Converter& er,
                                    converted->target,
                                    converted->invalid_read_as_characters});
       }
+      if (converted->undeclared)
+        outcome.undeclared.emplace_back(be_fore[i], converted->target);
       if (converted->text_references > 0) {
         outcome.text_references.push_back(
             {be_fore[i], converted->text_references, converted->target});
@@ -529,6 +531,16 @@ std::string Notes(const BatchOutcome& outcome) {
                                  " 码中可能与后面的字节合成别的字");
              },
              " 个文件含有不成字的字节。") +
+         NoteOn(
+             outcome.undeclared,
+             " 个网页没有声明编码，浏览器会按自身或服务器的默认编码读取，"
+             "那未必是它们现在的编码（请在 head 中加上 <meta charset>，"
+             "或在服务器的设置中指明）：",
+             [](const std::pair<std::string, core::Encoding>& f) {
+               return Shown(f.first) + "\n    现为 " +
+                      std::string(core::DisplayName(f.second)) + " 码";
+             },
+             " 个网页没有声明编码。") +
          NoteOn(
              outcome.text_references,
              " 个文本文件中有字符写成了字符引用（&#N;），文件中显示为这些字样，"

@@ -92,6 +92,9 @@ struct BatchOutcome {
   std::vector<MixedEncodings> mixed;
   std::vector<KeptInvalidBytes> invalid;
   std::vector<ServerCodeReferences> server_references;
+  // Whole pages that declare no encoding, now in another
+  // (core::DocumentConversion::undeclared), and the one each is in.
+  std::vector<std::pair<std::string, core::Encoding>> undeclared;
   // Text files (core::DocumentConversion::text_references), which show
   // references as written; server_references' shape.
   std::vector<ServerCodeReferences> text_references;

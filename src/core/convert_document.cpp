@@ -6,9 +6,11 @@
 
 #include "core/convert/phrased_converter.h"
 #include "core/encoding/codec.h"
+#include "core/encoding/declarations.h"
 #include "core/encoding/detection.h"
 #include "core/encoding/rewrite_charset.h"
 #include "core/encoding/run_encoding.h"
+#include "core/encoding/server_declarations.h"
 #include "core/encoding/utf8.h"
 #include "core/io/document_tree.h"
 #include "core/io/file_io.h"
@@ -54,6 +56,38 @@ std::optional<Script> FlippedScript(const Converter& converter,
 bool IsMarkedUtf8(std::string_view text) {
   const std::string_view mark = ByteOrderMark(Encoding::kUtf8);
   return text.starts_with(mark) && IsWellFormedUtf8(text.substr(mark.size()));
+}
+
+// Whether `page`, converted from `source` into `target`, is a whole page
+// (it has an <html> or <head>) with other than ASCII whose readers' default
+// no longer fits it: it declares its encoding nowhere, neither in a <meta>
+// nor an XML declaration nor its server code nor a byte-order mark, and
+// `target` is not read alike with `source` (GBK and GB18030 are).
+bool DeclaresNoNewEncoding(std::string_view page, Encoding source,
+                           Encoding target) {
+  const auto gb = [](Encoding e) {
+    return e == Encoding::kGbk || e == Encoding::kGb18030;
+  };
+  if (source == target || (gb(source) && gb(target))) return false;
+  if (!std::any_of(page.begin(), page.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+      }))
+    return false;
+  const auto has_tag = [page](std::string_view tag) {
+    const auto found = std::search(
+        page.begin(), page.end(), tag.begin(), tag.end(), [](char a, char b) {
+          return (a | (a >= 'A' && a <= 'Z' ? 0x20 : 0)) == b;
+        });
+    return found != page.end();
+  };
+  if (!has_tag("<html") && !has_tag("<head")) return false;
+  if (ByteOrderMarkLength(page, target) > 0 || FindXmlEncoding(page))
+    return false;
+  // Asked to name another encoding, a page that declares one would change.
+  const Encoding other =
+      target == Encoding::kUtf8 ? Encoding::kBig5 : Encoding::kUtf8;
+  return FindCharsetEdits(page, other).empty() &&
+         FindServerDeclarationEdits(page, other).empty();
 }
 
 }  // namespace
@@ -190,6 +224,8 @@ Result<DocumentConversion> ConvertDocument(
     RewriteDeclarations(result.text, result.target,
                         converted->loaded_files_charset);
     AddMissingXmlDeclaration(result.text, name, result.target);
+    result.undeclared =
+        DeclaresNoNewEncoding(result.text, source, result.target);
   } else if (HasExtension(name, {"css"})) {
     // Converted as text too (--markup text), a style sheet in a new
     // encoding names it, or browsers read it in the old one.

@@ -80,9 +80,13 @@ struct DocumentConversion {
   // Of `references`, those in a text file (no page, script or style
   // sheet), which shows them as the characters "&#N;".
   size_t text_references = 0;
-  size_t beyond_cp950 = 0;           // Conversion::beyond_cp950.
-  char32_t first_beyond_cp950 = 0;   // Conversion::first_beyond_cp950.
-  bool as_markup = false;            // Converted as markup rather than as text.
+  size_t beyond_cp950 = 0;          // Conversion::beyond_cp950.
+  char32_t first_beyond_cp950 = 0;  // Conversion::first_beyond_cp950.
+  bool as_markup = false;           // Converted as markup rather than as text.
+  // A whole page, in an encoding its readers' default may not be, that
+  // declares none (DeclaresNoNewEncoding): browsers read it in their own
+  // or the server's default.
+  bool undeclared = false;
   bool from_utf16 = false;           // Read from UTF-16 (`source` says UTF-8).
   size_t php_backslash_endings = 0;  // RecodedDocument's.
   size_t quote_escapes = 0;          // RecodedDocument's.

@@ -199,6 +199,16 @@ TEST_F(CliRunTest, ConvertsEachFileTheWayItsTextSaysOrAsTold) {
                        "include), which the server does not read as "
                        "characters"))
       << err_.str();
+  // A page that declares nothing is read in its readers' default.
+  const std::string bare =
+      Input("u.htm", testing::Bytes("<html><p>头发", core::Encoding::kGbk));
+  EXPECT_EQ(Run({"-t", "utf-8", "-o", Out(), bare}), 0);
+  EXPECT_TRUE(Reported(bare +
+                       ": warning: it declares no encoding, and browsers read "
+                       "it in their own or the server's default, which UTF-8 "
+                       "may not be (add <meta charset=\"utf-8\"> to its head, "
+                       "or name UTF-8 in the server's settings)"))
+      << err_.str();
   // A text file shows a reference as written; a page and a script read it.
   const std::string tibetan = Input("g.txt", "\u0F40 \u0F41");
   const std::string script = Input("g.js", "s = '\u0F40';");

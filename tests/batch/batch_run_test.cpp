@@ -53,6 +53,7 @@ TEST(DescribeOutcomeTest, ListsAThousandFailuresThenCountsTheRestThenTheNotes) {
   outcome.invalid.push_back({"/i\u202Egpj.htm", 2, core::Encoding::kBig5});
   outcome.server_references.push_back({"/s.php", 3, core::Encoding::kBig5});
   outcome.text_references.push_back({"/r.txt", 4, core::Encoding::kBig5});
+  outcome.undeclared.emplace_back("/u.htm", core::Encoding::kUtf8);
   outcome.guessed.push_back(
       {"/g.htm", core::Encoding::kGbk, {core::Encoding::kUtf8}, true});
   const ClosingMessage message = DescribeOutcome(outcome, "/out/");
@@ -79,7 +80,10 @@ TEST(DescribeOutcomeTest, ListsAThousandFailuresThenCountsTheRestThenTheNotes) {
         "s.php\n    3 个字符，Big5 码中没有",
         "以下 1 个文本文件中有字符写成了字符引用（&#N;），文件中显示为这些字样"
         "，不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）：\n\n/r.txt\n"
-        "    4 个字符，Big5 码中没有"}) {
+        "    4 个字符，Big5 码中没有",
+        "以下 1 个网页没有声明编码，浏览器会按自身或服务器的默认编码读取，"
+        "那未必是它们现在的编码（请在 head 中加上 <meta charset>，或在服务器的"
+        "设置中指明）：\n\n/u.htm\n    现为 UTF-8 码"}) {
     EXPECT_NE(testing::WithoutIsolates(message.text).find(says),
               std::string::npos)
         << says;

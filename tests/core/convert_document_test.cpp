@@ -146,6 +146,34 @@ TEST(ConvertDocumentTest, OnlyAPageDeclaresItsEncoding) {
   }
 }
 
+// A whole page that declares its encoding nowhere is read in its readers'
+// default, which its new encoding may not be: it is said.
+TEST(ConvertDocumentTest, AWholePageThatDeclaresNothingIsSaidToInItsNewOne) {
+  auto converter = MakeDefaultConverter();
+  ASSERT_TRUE(converter.has_value());
+  const std::string head = "<HTML><head><title>" + Bytes("头发", kGbk);
+  const struct {
+    std::string page;
+    ConversionRequest request;
+    bool undeclared;
+  } cases[] = {
+      {head, {}, true},
+      {head, {.to = kUtf8}, true},
+      {head, {.to = kGb18030}, false},  // Read as GB is.
+      {"<meta charset=gbk>" + head, {}, false},
+      {"<?php header('Content-Type: text/html; charset=gbk'); ?>" + head,
+       {},
+       false},
+      {"<p>" + Bytes("头发", kGbk), {}, false},  // An include's piece.
+      {"<html><p>ascii", {.to = kUtf8}, false},
+  };
+  for (const auto& [page, request, undeclared] : cases) {
+    const auto out = ConvertDocument(**converter, page, request, "a.php");
+    ASSERT_TRUE(out.has_value()) << page;
+    EXPECT_EQ(out->undeclared, undeclared) << page;
+  }
+}
+
 // UTF-16, in either byte order, is converted as the UTF-8 it equals, its
 // bytes never given back; half a character is refused.
 TEST(ConvertDocumentTest, Utf16IsReadAsTheUtf8ItEquals) {
