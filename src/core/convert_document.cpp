@@ -58,11 +58,15 @@ bool IsMarkedUtf8(std::string_view text) {
   return text.starts_with(mark) && IsWellFormedUtf8(text.substr(mark.size()));
 }
 
-// Whether `page`, converted from `source` into `target`, is a whole page
-// (it has an <html> or <head>) with other than ASCII whose readers' default
-// no longer fits it: it declares its encoding nowhere, neither in a <meta>
-// nor an XML declaration nor its server code nor a byte-order mark, and
-// `target` is not read alike with `source` (GBK and GB18030 are).
+}  // namespace
+
+void AddMissingXmlDeclaration(std::string& text, std::string_view name,
+                              Encoding target) {
+  if (!HasExtension(name, {"xml", "rss", "atom", "xhtml", "svg"})) return;
+  if (auto edit = FindMissingXmlDeclarationEdit(text, target))
+    text.replace(edit->pos, edit->length, edit->replacement);
+}
+
 bool DeclaresNoNewEncoding(std::string_view page, Encoding source,
                            Encoding target) {
   const auto gb = [](Encoding e) {
@@ -88,15 +92,6 @@ bool DeclaresNoNewEncoding(std::string_view page, Encoding source,
       target == Encoding::kUtf8 ? Encoding::kBig5 : Encoding::kUtf8;
   return FindCharsetEdits(page, other).empty() &&
          FindServerDeclarationEdits(page, other).empty();
-}
-
-}  // namespace
-
-void AddMissingXmlDeclaration(std::string& text, std::string_view name,
-                              Encoding target) {
-  if (!HasExtension(name, {"xml", "rss", "atom", "xhtml", "svg"})) return;
-  if (auto edit = FindMissingXmlDeclarationEdit(text, target))
-    text.replace(edit->pos, edit->length, edit->replacement);
 }
 
 Encoding TargetOf(const ConversionRequest& request, Encoding source) {

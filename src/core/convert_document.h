@@ -83,9 +83,8 @@ struct DocumentConversion {
   size_t beyond_cp950 = 0;          // Conversion::beyond_cp950.
   char32_t first_beyond_cp950 = 0;  // Conversion::first_beyond_cp950.
   bool as_markup = false;           // Converted as markup rather than as text.
-  // A whole page, in an encoding its readers' default may not be, that
-  // declares none (DeclaresNoNewEncoding): browsers read it in their own
-  // or the server's default.
+  // A whole page that declares no encoding, now in one its readers'
+  // default may not be (DeclaresNoNewEncoding).
   bool undeclared = false;
   bool from_utf16 = false;           // Read from UTF-16 (`source` says UTF-8).
   size_t php_backslash_endings = 0;  // RecodedDocument's.
@@ -120,6 +119,14 @@ Encoding TargetOf(const ConversionRequest& request, Encoding source);
 // read one that declares nothing as UTF-8.
 void AddMissingXmlDeclaration(std::string& text, std::string_view name,
                               Encoding target);
+
+// Whether `page`, converted from `source` into `target`, is a whole page
+// (it has an <html> or <head>) with other than ASCII whose readers' default
+// may no longer fit it: it declares its encoding nowhere, neither in a
+// <meta> nor an XML declaration nor its server code nor a byte-order mark,
+// and `target` is not read alike with `source` (GBK and GB18030 are).
+bool DeclaresNoNewEncoding(std::string_view page, Encoding source,
+                           Encoding target);
 
 // Why ConvertDocument refuses a text, as Error::reason.
 inline constexpr std::string_view kUtf16Reason =

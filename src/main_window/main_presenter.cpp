@@ -572,7 +572,9 @@ bool Main::ShowConversion(core::Encoding target, bool warn) {
   PressSide(target);
   ShowConverted(stored, target);
   if (warn) {
-    WarnAboutConversion(CountsOf(converted->conversion), from, target);
+    WarnAboutConversion(CountsOf(converted->conversion), from, target,
+                        !as_text_ && core::DeclaresNoNewEncoding(
+                                         stored, opened_encoding_, target));
   }
   return true;
 }
@@ -723,7 +725,8 @@ void Main::ConvertTo(int choice) {
   ShowInView(converted->text, target.to);
   if (WritePreview(ViewBytes(), shown_encoding_))
     c_.htmler.ShowFile(preview_file_, folder_);
-  WarnAboutConversion(CountsOf(*converted), opened_encoding_, target.to);
+  WarnAboutConversion(CountsOf(*converted), opened_encoding_, target.to,
+                      converted->undeclared);
   OfferSave("保存文件为 " + name + " 码");
 }
 
@@ -894,10 +897,12 @@ void Main::ShowError(const std::string& text) {
 }
 
 void Main::WarnAboutConversion(const core::EncodeCounts& counts,
-                               core::Encoding source, core::Encoding target) {
+                               core::Encoding source, core::Encoding target,
+                               bool undeclared) {
   const auto [references, invalid_units, server_references, beyond_cp950,
               first_beyond_cp950] = counts;
-  if (references == 0 && invalid_units == 0 && beyond_cp950 == 0) return;
+  if (references == 0 && invalid_units == 0 && beyond_cp950 == 0 && !undeclared)
+    return;
   const std::string to(core::DisplayName(target));
   std::string text = "转换为 " + to + " 码时：";
   if (references > 0) {
@@ -927,6 +932,12 @@ void Main::WarnAboutConversion(const core::EncodeCounts& counts,
         "\n有 " + std::to_string(invalid_units) + " 处字节不是有效的 " +
         std::string(core::DisplayName(source)) + " 码，已原样保留" +
         (source == target ? "。" : "，在 " + to + " 码中可能被读成别的字。");
+  }
+  if (undeclared) {
+    text +=
+        "\n网页没有声明编码：浏览器会按自身或服务器的默认编码读取，那未必是 " +
+        to + " 码（请在 head 中加上 <meta charset=\"" +
+        std::string(core::DeclaredName(target)) + "\">）。";
   }
   c_.message_box.Show(text, platform::MessageIcon::kExclamation, kTitle);
 }

@@ -213,8 +213,10 @@ class Main : public platform::MainWindowListener, private ReviewHost {
   // opened: edits of the text shown that were saved are not in it either.
   bool MayConvert(bool choices);
   // What a conversion wrote that its reader may not read as meant.
+  // `undeclared`: a page that declares no encoding (DeclaresNoNewEncoding).
   void WarnAboutConversion(const core::EncodeCounts& counts,
-                           core::Encoding source, core::Encoding target);
+                           core::Encoding source, core::Encoding target,
+                           bool undeclared = false);
 
   Controls c_;
   // Shared with work run aside, which may outlive the window's use of it.

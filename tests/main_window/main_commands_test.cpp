@@ -202,6 +202,15 @@ TEST(MainConvertTest, CharactersLostAreReportedAndTheSaveIsCancelled) {
       "有 1 处字节不是有效的 GB 码，已原样保留，在 Big5 "
       "码中可能被读成别的字。"))
       << w.box.shown.back().text;
+  // A whole page that declares nothing is read as its readers' default.
+  w.Open("bare.htm", "<html><p>" + kGbBody);
+  const size_t shown = w.box.shown.size();
+  w.main.ConvertToBig5();
+  ASSERT_EQ(w.box.shown.size(), shown + 1);
+  EXPECT_TRUE(w.box.shown.back().text.ends_with(
+      "网页没有声明编码：浏览器会按自身或服务器的默认编码读取，那未必是 Big5 "
+      "码（请在 head 中加上 <meta charset=\"big5\">）。"))
+      << w.box.shown.back().text;
 }
 
 TEST(MainConvertTest, TypedTextIsNotConvertedButSavedInTheEncodingShown) {
