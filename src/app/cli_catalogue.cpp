@@ -234,6 +234,10 @@ constexpr Translation kTranslations[] = {
      "（不用 --from 即可按 UTF-16 读取）"},
     {core::kNamedOverUtf8Reason,
      "以 UTF-8 的字节顺序标记开头，全文都是 UTF-8，不是所指明编码的文本"},
+    {core::kMarkBeforeNamedReason,
+     "以 UTF-8 "
+     "的字节顺序标记开头，按所指明的编码读取，这个标记会让后面的字全都变成"
+     "别的字（请先删去这个标记）"},
     {" (leave out --from to read it as UTF-8)",
      "（不用 --from 即可按 UTF-8 读取）"},
     {"would write over {0}, which a running program holds (a window's preview "

@@ -355,7 +355,8 @@ std::string Refusal(std::string_view reason, const Messages& say) {
     return say(reason) + say(" (leave out --from to read it as UTF-16)");
   if (reason == core::kNamedOverUtf8Reason)
     return say(reason) + say(" (leave out --from to read it as UTF-8)");
-  if (reason == core::kBinaryReason || reason == core::kUtf16Reason)
+  if (reason == core::kBinaryReason || reason == core::kUtf16Reason ||
+      reason == core::kMarkBeforeNamedReason)
     return say(reason);
   return {};
 }

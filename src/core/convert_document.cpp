@@ -122,8 +122,12 @@ Result<DocumentConversion> ConvertDocument(
   if (request.from && HasUtf16ByteOrderMark(text))
     return Error{ErrorCode::kInvalidInput, std::string(kNamedOverUtf16Reason)};
   // Read as another, its mark and every character would be others.
-  if (request.from && *request.from != Encoding::kUtf8 && IsMarkedUtf8(text))
-    return Error{ErrorCode::kInvalidInput, std::string(kNamedOverUtf8Reason)};
+  if (request.from && *request.from != Encoding::kUtf8 &&
+      text.starts_with(ByteOrderMark(Encoding::kUtf8))) {
+    return Error{ErrorCode::kInvalidInput,
+                 std::string(IsMarkedUtf8(text) ? kNamedOverUtf8Reason
+                                                : kMarkBeforeNamedReason)};
+  }
   if (HasUtf16ByteOrderMark(text)) {
     from_utf16 = Utf8FromUtf16(text);
     if (!from_utf16)
@@ -233,7 +237,9 @@ Result<DocumentConversion> ConvertDocument(
       result.invalid_units > 0 &&
       (result.target != Encoding::kUtf8 || IsWellFormedUtf8(result.text));
   result.server_references = converted->conversion.server_references;
-  if (!page && !kept_code) result.text_references = result.references;
+  // A robots.txt's comments are text too.
+  if (!page && (!kept_code || *kept_code == Escapes::kAddress))
+    result.text_references = result.references;
   result.beyond_cp950 = converted->conversion.beyond_cp950;
   result.first_beyond_cp950 = converted->conversion.first_beyond_cp950;
   result.as_markup = converted->as_markup;

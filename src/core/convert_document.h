@@ -137,11 +137,15 @@ inline constexpr std::string_view kUtf16Reason =
 inline constexpr std::string_view kNamedOverUtf16Reason =
     "it begins with a UTF-16 byte-order mark, and is no text in the encoding "
     "named";
-// A text that begins with a UTF-8 byte-order mark and is UTF-8 throughout,
-// its encoding named as another.
+// A text that begins with a UTF-8 byte-order mark, its encoding named as
+// another: UTF-8 throughout, or not, when read as named the mark's bytes
+// would pair with those after them and make other characters of the rest.
 inline constexpr std::string_view kNamedOverUtf8Reason =
     "it begins with a UTF-8 byte-order mark and is UTF-8 throughout, no text "
     "in the encoding named";
+inline constexpr std::string_view kMarkBeforeNamedReason =
+    "it begins with a UTF-8 byte-order mark, which read in the encoding named "
+    "would make other characters of all that follows (remove the mark first)";
 inline constexpr std::string_view kBinaryReason =
     "it holds binary data (NUL bytes): not a web page or text file";
 // Followed by the label it declares (Detection::other_declared).

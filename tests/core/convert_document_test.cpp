@@ -198,13 +198,16 @@ TEST(ConvertDocumentTest, Utf16IsReadAsTheUtf8ItEquals) {
   const auto refused = ConvertDocument(**converter, big_endian, named);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().reason, kNamedOverUtf16Reason);
-  // So is UTF-8 with its mark; a mark pasted before GB is no UTF-8.
+  // So is UTF-8 with its mark, and a mark pasted before GB, whose bytes
+  // would pair with the text's.
   named.from = kGbk;
   const auto marked = ConvertDocument(**converter, "\xEF\xBB\xBF头发", named);
   ASSERT_FALSE(marked.has_value());
   EXPECT_EQ(marked.error().reason, kNamedOverUtf8Reason);
-  EXPECT_TRUE(ConvertDocument(**converter, "\xEF\xBB\xBF" + Bytes("头发", kGbk),
-                              named));
+  const auto before_gb =
+      ConvertDocument(**converter, "\xEF\xBB\xBF" + Bytes("头发", kGbk), named);
+  ASSERT_FALSE(before_gb.has_value());
+  EXPECT_EQ(before_gb.error().reason, kMarkBeforeNamedReason);
 }
 
 // XML parsers read a document that declares nothing as UTF-8: a feed or
