@@ -200,6 +200,28 @@ TEST(DetectionTest, EachRuleWinsOverTheNextAndDeclarationsOverTheBytes) {
            "</p>\n<p>" +
            Bytes("版權所有，翻印必究。聯絡我們：網站管理員", kBig5) + "</p>\n",
        kGbk, kDeclared, kGbk},
+      {"<meta charset=gb2312><title>" + Bytes("小明的爸爸是", kGbk) +
+           "</title>\n<p>" +
+           Bytes("请大家注意，本次考试时间为两个小时，考试期间不得交头接耳，"
+                 "不得使用手机。",
+                 kGbk) +
+           "</p>\n<div>" +
+           Bytes("版權所有 © 2003-2008 華南電子有限公司 保留所有權利", kBig5) +
+           "</div>\n<div>" +
+           Bytes("聯繫我們 | 網站地圖 | 友情鏈接 | 返回首頁", kBig5) +
+           "</div>\n",
+       kGbk, kDeclared, kGbk},
+      // Undeclared, a line pasted in from Big5 does not take two of GB
+      // with it.
+      {Bytes("这家餐馆的菜做得很地道，价格也不贵，每到周末都要排很长的队。\n"
+             "该项目总投资约两亿元，建成后预计每年可为当地增加税收三千万元，"
+             "提供就业岗位五百多个。\n",
+             kGbk) +
+           Bytes(
+               "根據有關規定，申請人應當在收到通知之日起十五日內提交相關材料，"
+               "逾期不予受理。\n",
+               kBig5),
+       kGbk, kStatistics, kNone},
       // Only a real tag declares: not one in a comment or a script.
       {"<!-- <meta charset=big5> --><script>'<meta charset=utf-8>'</script>"
        "<meta charset=gb2312>" +

@@ -880,17 +880,19 @@ std::optional<Encoding> LikelierThanDeclared(Encoding declared,
   return std::nullopt;
 }
 
-// The declared Big5 or GB where the text, read as the other, holds lines
-// that read plainly as the declared one, and at least as many of them as it
-// holds lines of the other read as declared: a page in its encoding with a
-// part pasted in from the other (a Big5 footer in a GB page), which as a
-// whole reads likelier in that other (GB's common characters are mostly
-// Big5's too, not the other way round). Read as declared, the lines pasted
-// in are pointed out (FindMixedLines).
+// The declared Big5 or GB where its lines say so: read as the other, lines
+// read plainly as declared, and no more than twice as many and one the
+// other way round. A page in its
+// encoding with a part pasted in from the other (a Big5 footer of a few
+// lines in a GB page of one paragraph), which as a whole reads likelier in
+// that other (GB's common characters are mostly Big5's too, not the other
+// way round). Read as declared, the lines pasted in are pointed out
+// (FindMixedLines).
 std::optional<Encoding> DeclaredOverPastedLines(std::string_view bytes,
                                                 Encoding declared,
                                                 const Profile& p) {
   const bool big5 = declared == Encoding::kBig5;
+  const Encoding kept = big5 ? Encoding::kBig5 : GbOf(p);
   const auto as_other =
       FindOtherEncodingLines(bytes, big5 ? Encoding::kGbk : Encoding::kBig5);
   if (!as_other || as_other->other == Encoding::kUtf8 ||
@@ -898,8 +900,31 @@ std::optional<Encoding> DeclaredOverPastedLines(std::string_view bytes,
     return std::nullopt;
   const auto as_declared =
       FindOtherEncodingLines(bytes, big5 ? Encoding::kBig5 : Encoding::kGbk);
-  if (as_declared && as_declared->count > as_other->count) return std::nullopt;
-  return big5 ? Encoding::kBig5 : GbOf(p);
+  if (as_declared && as_declared->count > 2 * as_other->count + 1)
+    return std::nullopt;
+  return kept;
+}
+
+// The other of Big5 and GB than `chosen` where the text, read as chosen,
+// holds lines that read plainly as that other, and more of them than it
+// holds lines of the chosen read as the other: lines in one encoding with a
+// line or two pasted in from the other, which as a whole read likelier as
+// Big5 more often than not (GB's common characters are mostly Big5's too).
+std::optional<Encoding> FewerPastedLines(std::string_view bytes,
+                                         Encoding chosen, const Profile& p) {
+  const bool big5 = chosen == Encoding::kBig5;
+  const auto as_chosen =
+      FindOtherEncodingLines(bytes, big5 ? Encoding::kBig5 : Encoding::kGbk);
+  if (!as_chosen || as_chosen->other == Encoding::kUtf8 ||
+      (as_chosen->other == Encoding::kBig5) == big5)
+    return std::nullopt;
+  const auto as_other =
+      FindOtherEncodingLines(bytes, big5 ? Encoding::kGbk : Encoding::kBig5);
+  // As many each way: GB's lines read as Big5 stand out less than Big5's
+  // read as GB, for the same reason.
+  if (as_other && as_other->count + !big5 > as_chosen->count)
+    return std::nullopt;
+  return big5 ? GbOf(p) : Encoding::kBig5;
 }
 
 }  // namespace
@@ -972,6 +997,10 @@ Detection DetectEncoding(std::string_view bytes, bool page) {
           detection.reason = DetectionReason::kDeclaration;
           return detection;
         }
+      } else if (const auto fewer =
+                     FewerPastedLines(window, detection.encoding, profile)) {
+        detection.encoding = *fewer;
+        return detection;
       }
       // A few characters apart ("à la carte 点菜": à is 角 in Big5) is a
       // guess, said as one, unless GB's reading holds a code of its
