@@ -393,7 +393,7 @@ void Main::OpenAs(const core::Detection& detection,
       c_.message_box.Show("文件" + Quoted(path) + "中有 " +
                               std::to_string(invalid) + " 处字节不是有效的 " +
                               std::string(core::DisplayName(source)) +
-                              " 码，显示为 �，保存时原样保留。",
+                              " 码，源文件中显示为 �，保存时原样保留。",
                           platform::MessageIcon::kExclamation, kTitle);
     }
   }

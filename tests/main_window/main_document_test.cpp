@@ -201,8 +201,8 @@ TEST(MainOpenTest, AFileThatMixesEncodingsIsSaidToWhenOpened) {
                          "\xFF\xFE\xC3( \xE4\xB8"));
   ASSERT_EQ(w.box.shown.size(), 3u);
   EXPECT_EQ(w.box.shown[2].text,
-            "文件“/docs/bad.htm”中有 5 处字节不是有效的 UTF-8 码，显示为 "
-            "�，保存时原样保留。");
+            "文件“/docs/bad.htm”中有 5 处字节不是有效的 UTF-8 码，源文件中"
+            "显示为 �，保存时原样保留。");
   w.Open("good.htm", Page("utf-8", "头发"));
   EXPECT_EQ(w.box.shown.size(), 3u);
 }

@@ -43,30 +43,35 @@ constexpr NameSet kButtonSet(kButtonTypes);
 // library's catalogue (Dublin Core, which government and university sites
 // carry on every page).
 constexpr std::string_view kDescriptions[] = {
-    "description",     "keywords",
-    "author",          "copyright",
-    "og:title",        "og:description",
-    "og:site_name",    "og:image:alt",
-    "twitter:title",   "application-name",
-    "title",           "subject",
-    "abstract",        "classification",
-    "news_keywords",   "article:tag",
-    "article:section", "dc.title",
-    "dc.subject",      "dc.description",
-    "dc.creator",      "dc.publisher",
-    "dc.contributor",  "dc.rights",
-    "headline",        "name"};
+    "description",     "keywords",         "author",        "copyright",
+    "og:title",        "og:description",   "og:site_name",  "og:image:alt",
+    "twitter:title",   "application-name", "title",         "subject",
+    "abstract",        "classification",   "news_keywords", "article:tag",
+    "article:section", "headline",         "name",          "alternatename",
+    "caption"};
 constexpr NameSet kDescriptionSet(kDescriptions);
+constexpr std::string_view kCatalogueDescriptions[] = {
+    "dc.title",        "dc.subject",      "dc.description",   "dc.creator",
+    "dc.publisher",    "dc.contributor",  "dc.rights",        "dcterms.title",
+    "dcterms.subject", "dcterms.creator", "dcterms.abstract", "dc:title",
+    "dc:description",  "dc:subject",      "dc:creator",       "dcterms:title",
+    "dcterms:subject"};
+constexpr NameSet kCatalogueDescriptionSet(kCatalogueDescriptions);
 // Names too long for a NameKey.
 constexpr std::string_view kLongDescriptions[] = {
-    "twitter:description", "twitter:image:alt", "apple-mobile-web-app-title",
-    "msapplication-tooltip"};
+    "twitter:description",        "twitter:image:alt",
+    "apple-mobile-web-app-title", "msapplication-tooltip",
+    "dcterms.description",        "dcterms:description",
+    "dcterms:abstract",           "dc.title.alternative",
+    "dc.description.abstract"};
 // Single names the rules look for.
 constexpr NameKey kInputKey("input"), kMetaKey("meta"), kTypeKey("type"),
     kNameKey("name"), kHttpEquivKey("http-equiv"),
     kContentLanguageKey("content-language"), kContentKey("content"),
     kValueKey("value"), kPropertyKey("property"), kItempropKey("itemprop"),
-    kLocaleKey("og:locale"), kDcLanguageKey("dc.language");
+    kLocaleKey("og:locale"), kDcLanguageKey("dc.language"),
+    kDctermsLanguageKey("dcterms.language"), kRdfaLanguageKey("dc:language"),
+    kInLanguageKey("inlanguage");
 // A feed's elements that hold HTML written as text (&lt;p&gt;): RSS's
 // always, Atom's when their type says so; and those that hold a name or an
 // address.
@@ -908,9 +913,11 @@ bool BasicMarkupScanner<Char>::SplitTag(const HtmlToken& token,
     } else if (meta && (key == kNameKey || key == kPropertyKey ||
                         key == kItempropKey)) {
       described = described || kDescriptionSet.Contains(value) ||
+                  kCatalogueDescriptionSet.Contains(value) ||
                   IsLongDescription(TrimHtmlSpace(text_of(a.value)));
       language = language || value == kLocaleKey || value == kLanguageKey ||
-                 value == kDcLanguageKey;
+                 value == kDcLanguageKey || value == kDctermsLanguageKey ||
+                 value == kRdfaLanguageKey || value == kInLanguageKey;
     } else if (meta && key == kHttpEquivKey) {
       language = language || value == kContentLanguageKey;
     }

@@ -204,9 +204,11 @@ TEST_F(ConvertMarkupTest, ConvertsWhatPeopleReadAndKeepsWhatMachinesFollow) {
        "content=头发>"},
       {"catalogue and microdata meta tags",
        "<meta name=DC.Title content=头发><meta itemprop=name content=头发>"
+       "<meta name=DCTERMS.description content=头发>"
        "<meta name=msapplication-tooltip content=头发><meta name=viewport "
        "content=头发>",
        "<meta name=DC.Title content=頭髮><meta itemprop=name content=頭髮>"
+       "<meta name=DCTERMS.description content=頭髮>"
        "<meta name=msapplication-tooltip content=頭髮><meta name=viewport "
        "content=头发>"},
       {"title, textarea and comments",
@@ -264,10 +266,14 @@ TEST_F(ConvertMarkupTest, ConvertsWhatPeopleReadAndKeepsWhatMachinesFollow) {
        "<html lang=\"zh-CN\"><p xml:lang=zh-cn><meta "
        "http-equiv=Content-Language content=zh-cn><meta "
        "property=og:locale content=zh_CN><meta name=Language content=zh-CN>"
+       "<meta name=DCTERMS.language content=zh-CN><meta itemprop=inLanguage "
+       "content=zh-CN>"
        "<language>zh-cn</language><dc:language>zh-CN</dc:language>",
        "<html lang=\"zh-TW\"><p xml:lang=zh-tw><meta "
        "http-equiv=Content-Language content=zh-tw><meta "
        "property=og:locale content=zh_TW><meta name=Language content=zh-TW>"
+       "<meta name=DCTERMS.language content=zh-TW><meta itemprop=inLanguage "
+       "content=zh-TW>"
        "<language>zh-tw</language><dc:language>zh-TW</dc:language>"},
   };
   ExpectAll(cases);
