@@ -52,6 +52,13 @@ TEST(ConvertDocumentTest, EachRequestGoesWhereItSays) {
       {big5, kBig5, kUtf8, kToS, kSimplified, {.to = kUtf8, .script = kSimp}},
       {gbk, kBig5, kUtf8, kKept, gbk_as_big5, {.from = kBig5, .to = kUtf8}},
       {gbk, kGbk, kBig5, kKept, kept_big5, {.to = kBig5, .script = kKeep}},
+      // Traditional UTF-8 asked to be traditional is too.
+      {"于先生、范先生住在台北。裡面的軟體很好。",
+       kUtf8,
+       kUtf8,
+       kKept,
+       "于先生、范先生住在台北。裡面的軟體很好。",
+       {.to = kUtf8, .script = ScriptChoice::kTraditional}},
       // Big5 is traditional already: 于 and 范 are names, not 於 and 範.
       {Bytes("于先生、范先生在台北", kBig5),
        kBig5,
