@@ -464,6 +464,12 @@ std::string NoteOn(const std::vector<Entry>& entries, const std::string& what,
          ListOf(entries, line, more);
 }
 
+// A file with characters its new encoding lacks, and how many.
+std::string Lacked(const ServerCodeReferences& f) {
+  return Shown(f.path) + "\n    " + std::to_string(f.characters) + " 个字符，" +
+         std::string(core::DisplayName(f.target)) + " 码中没有";
+}
+
 // What the run noted beyond failures.
 std::string Notes(const BatchOutcome& outcome) {
   return NoteOn(
@@ -545,23 +551,12 @@ std::string Notes(const BatchOutcome& outcome) {
              outcome.text_references,
              " 个文本文件中有字符写成了字符引用（&#N;），文件中显示为这些字样，"
              "不是原来的字（转换为 UTF-8 或 GB18030 即可保留它们）：",
-             [](const ServerCodeReferences& f) {
-               return Shown(f.path) + "\n    " + std::to_string(f.characters) +
-                      " 个字符，" + std::string(core::DisplayName(f.target)) +
-                      " 码中没有";
-             },
-             " 个文本文件中有字符引用。") +
-         NoteOn(
-             outcome.server_references,
-             " 个文件的服务器代码（PHP、ASP 或 "
-             "include）中有字符写作了字符引用，"
-             "服务器不会把它们读成字符：",
-             [](const ServerCodeReferences& f) {
-               return Shown(f.path) + "\n    " + std::to_string(f.characters) +
-                      " 个字符，" + std::string(core::DisplayName(f.target)) +
-                      " 码中没有";
-             },
-             " 个文件的服务器代码中有字符引用。") +
+             Lacked, " 个文本文件中有字符引用。") +
+         NoteOn(outcome.server_references,
+                " 个文件的服务器代码（PHP、ASP 或 "
+                "include）中有字符写作了字符引用，"
+                "服务器不会把它们读成字符：",
+                Lacked, " 个文件的服务器代码中有字符引用。") +
          NoteOn(
              outcome.beyond_cp950,
              " 个文件中有字符只有香港增补字符集（HKSCS）或倚天扩充的 Big5 "
