@@ -882,12 +882,11 @@ std::optional<Encoding> LikelierThanDeclared(Encoding declared,
 
 // The declared Big5 or GB where its lines say so: read as the other, lines
 // read plainly as declared, and no more than twice as many and one the
-// other way round. A page in its
-// encoding with a part pasted in from the other (a Big5 footer of a few
-// lines in a GB page of one paragraph), which as a whole reads likelier in
-// that other (GB's common characters are mostly Big5's too, not the other
-// way round). Read as declared, the lines pasted in are pointed out
-// (FindMixedLines).
+// other way round. A page in its encoding with a part pasted in from the
+// other (a Big5 footer of a few lines in a GB page of one paragraph), which
+// as a whole reads likelier in that other (GB's common characters are
+// mostly Big5's too, not the other way round). Read as declared, the lines
+// pasted in are pointed out (FindMixedLines).
 std::optional<Encoding> DeclaredOverPastedLines(std::string_view bytes,
                                                 Encoding declared,
                                                 const Profile& p) {
