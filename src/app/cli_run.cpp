@@ -494,7 +494,8 @@ void ConvertJob(Job& job, const CliOptions& options,
                                     folder, job.permissions);
     } else {
       done = core::ConvertDocument(converter, *text, request,
-                                   fs::path(job.input).filename().string());
+                                   fs::path(job.input).filename().string(), {},
+                                   fs::path(job.input).parent_path().string());
       if (done && done->deferred) done->text = std::move(*text);
     }
     if (done && done->deferred) {
@@ -726,7 +727,7 @@ int RunCli(const CliOptions& given, const core::Converter& converter,
       if (job.deferred) {
         waiting.push_back(std::move(job));
       } else if (job.source && !job.failure) {
-        run.Count(*job.source);
+        run.Count(*job.source, fs::path(job.input).parent_path().string());
       }
     }
     options.request.defer_guessed = false;

@@ -306,7 +306,8 @@ BatchOutcome RunBatch(const core::Converter& er,
         outcome.mixed.push_back(
             {be_fore[i], source.encoding, *converted->other_lines});
       }
-      run.Count(source);
+      run.Count(source,
+                std::filesystem::path(be_fore[i]).parent_path().string());
       if (source.guessed) {
         outcome.guessed.push_back(
             {be_fore[i], source.encoding, source.also_reads_as,

@@ -111,7 +111,7 @@ Encoding TargetOf(const ConversionRequest& request, Encoding source) {
 Result<DocumentConversion> ConvertDocument(
     const Converter& converter, std::string_view text,
     const ConversionRequest& request, std::string_view name,
-    const std::function<void(size_t)>& consumed) try {
+    const std::function<void(size_t)>& consumed, std::string_view folder) try {
   DocumentConversion result;
   // UTF-16 (Windows' "Unicode" text) is read as the UTF-8 it equals, its
   // byte-order mark with it, and converted from there; the bytes given stay
@@ -162,7 +162,7 @@ Result<DocumentConversion> ConvertDocument(
                    std::string(kJapaneseOrKoreanReason)};
     }
     if (result.source.guessed && request.run) {
-      FollowRun(result.source, *request.run);
+      FollowRun(result.source, *request.run, folder);
     } else if (result.source.guessed && request.defer_guessed &&
                text.size() <= kMaxDeferredBytes) {
       result.deferred = true;
@@ -272,8 +272,9 @@ Result<DocumentConversion> ConvertFileBytes(
   std::function<void(size_t)> give_back;
   if (text.size() >= kLargeBytes)
     give_back = [&](size_t end) { given = GiveBack(text, given, end); };
-  Result<DocumentConversion> converted = ConvertDocument(
-      converter, text, request, source.filename().string(), give_back);
+  Result<DocumentConversion> converted =
+      ConvertDocument(converter, text, request, source.filename().string(),
+                      give_back, source.parent_path().string());
   if (!converted) {
     Error error = converted.error();
     if (error.path.empty()) error.path = source.string();

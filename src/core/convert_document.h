@@ -174,10 +174,13 @@ inline constexpr std::string_view kJapaneseOrKoreanReason =
 // (Detection::single_byte_letters). Fails with kTooLarge when memory runs out,
 // and with the converter's failures. `consumed`, when given, is told which
 // bytes of `text` the conversion reads no more, as RecodeDocument tells it.
+// `folder`, the one the document lies in, if any, is where its run's vote
+// is taken first (RunEncoding::MostOf).
 Result<DocumentConversion> ConvertDocument(
     const Converter& converter, std::string_view text,
     const ConversionRequest& request, std::string_view name = {},
-    const std::function<void(size_t)>& consumed = {});
+    const std::function<void(size_t)>& consumed = {},
+    std::string_view folder = {});
 
 // Converts `text`, the bytes read from the file `source`, as
 // ConvertDocument does (named by its file name, giving back the memory of

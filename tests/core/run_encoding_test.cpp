@@ -53,6 +53,23 @@ TEST(RunEncodingTest, CountsOnlyWhatTheBytesOrDeclarationsDecided) {
   EXPECT_EQ(Counted(run).MostOf(guess), kUtf8);
 }
 
+// A site may keep a folder of each encoding: a guess follows the pages
+// beside it first, the run where those do not tell.
+TEST(RunEncodingTest, TheFolderVotesBeforeTheRun) {
+  RunEncoding run;
+  for (int i = 0; i < 5; ++i) run.Count(Detected(kGbk, R::kDeclaration), "/gb");
+  run.Count(Detected(kBig5, R::kDeclaration), "/big5");
+  run.Count(Detected(kBig5, R::kDeclaration), "/big5");
+  run.Count(Detected(kGbk, R::kDeclaration), "/mixed");
+  run.Count(Detected(kBig5, R::kDeclaration), "/mixed");
+  const Detection guess = Detected(kBig5, R::kStatistics, {kGbk});
+  EXPECT_EQ(run.MostOf(guess, "/big5"), kBig5);
+  EXPECT_EQ(run.MostOf(guess, "/gb"), kGbk);
+  EXPECT_EQ(run.MostOf(guess, "/mixed"), kGbk);  // A tie there.
+  EXPECT_EQ(run.MostOf(guess, "/elsewhere"), kGbk);
+  EXPECT_EQ(run.MostOf(guess), kGbk);
+}
+
 TEST(RunEncodingTest, SettlesAGuessOnlyWithinWhatItReadsAsWellIn) {
   // Two files in GB, one in Big5, none in UTF-8.
   const RunEncoding run = Counted({Detected(kGbk, R::kDeclaration),

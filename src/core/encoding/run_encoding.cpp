@@ -21,13 +21,20 @@ size_t FamilyOf(Encoding encoding) {
 
 }  // namespace
 
-void RunEncoding::Count(const Detection& detection) {
+void RunEncoding::Count(const Detection& detection, std::string_view folder) {
   switch (detection.reason) {
     case DetectionReason::kByteOrderMark:
     case DetectionReason::kDeclaration:
     case DetectionReason::kUtf8:
     case DetectionReason::kStatistics:
-      if (!detection.guessed) ++counts_[FamilyOf(detection.encoding)];
+      if (detection.guessed) break;
+      ++counts_[FamilyOf(detection.encoding)];
+      if (!folder.empty()) {
+        auto place = folders_.find(folder);
+        if (place == folders_.end())
+          place = folders_.emplace(std::string(folder), Counts{}).first;
+        ++place->second[FamilyOf(detection.encoding)];
+      }
       break;
     case DetectionReason::kNamed:
     case DetectionReason::kBig5Rule:
@@ -37,12 +44,13 @@ void RunEncoding::Count(const Detection& detection) {
   }
 }
 
-std::optional<Encoding> RunEncoding::MostOf(const Detection& detection) const {
+std::optional<Encoding> RunEncoding::MostIn(const Counts& counts,
+                                            const Detection& detection) {
   std::optional<Encoding> most;
   size_t most_count = 0;
   bool tie = false;
   auto weigh = [&](Encoding reading) {
-    const size_t count = counts_[FamilyOf(reading)];
+    const size_t count = counts[FamilyOf(reading)];
     if (most && FamilyOf(*most) == FamilyOf(reading)) return;
     if (count > most_count) {
       most = reading;
@@ -58,9 +66,18 @@ std::optional<Encoding> RunEncoding::MostOf(const Detection& detection) const {
   return most;
 }
 
-void FollowRun(Detection& detection, const RunEncoding& run) {
+std::optional<Encoding> RunEncoding::MostOf(const Detection& detection,
+                                            std::string_view folder) const {
+  if (const auto beside = folders_.find(folder); beside != folders_.end()) {
+    if (const auto most = MostIn(beside->second, detection)) return most;
+  }
+  return MostIn(counts_, detection);
+}
+
+void FollowRun(Detection& detection, const RunEncoding& run,
+               std::string_view folder) {
   if (!detection.guessed) return;
-  const std::optional<Encoding> most = run.MostOf(detection);
+  const std::optional<Encoding> most = run.MostOf(detection, folder);
   if (!most) return;
   detection.reason = DetectionReason::kRun;
   for (Encoding& other : detection.also_reads_as) {
