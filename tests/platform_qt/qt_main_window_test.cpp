@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -158,6 +159,11 @@ TEST(QtMainWindowTest, EveryControlHasAnAccessibleName) {
         continue;
       EXPECT_FALSE(control->accessibleName().isEmpty())
           << control->metaObject()->className() << " " << name.toStdString();
+    }
+    // The bus on Linux names a combo box by its value.
+    for (QComboBox* combo : top->findChildren<QComboBox*>()) {
+      EXPECT_FALSE(combo->accessibleDescription().isEmpty())
+          << combo->objectName().toStdString();
     }
   }
 }

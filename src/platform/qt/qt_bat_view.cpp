@@ -101,6 +101,9 @@ void QtBatView::CreateControls() {
   drive1_ = new QComboBox(this);
   drive1_->setObjectName("Drive1");
   drive1_->setAccessibleName(tr("驱动器"));
+  // On Linux the accessibility bus names a combo box by its value: what it
+  // is for goes in its description (and its label's relation, below).
+  drive1_->setAccessibleDescription(tr("驱动器"));
 
   dir1_model_ = new QFileSystemModel(this);
   dir1_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -124,6 +127,8 @@ void QtBatView::CreateControls() {
   target_ = new QComboBox(this);
   target_->setObjectName("Target");
   target_->setAccessibleName(tr("目标编码"));
+  target_->setAccessibleDescription(tr("目标编码"));
+  target_label_->setBuddy(target_);
   // The automatic entry, then kTargetChoices in order.
   for (const char* entry :
        {QT_TR_NOOP("自动 (GB ⇄ Big5)"), "GB", "Big5", QT_TR_NOOP("UTF-8 简体"),
