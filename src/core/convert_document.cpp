@@ -200,21 +200,20 @@ Result<DocumentConversion> ConvertDocument(
   // 臺, in names as elsewhere).
   if (source == Encoding::kBig5 && result.script == Script::kTraditional)
     result.script.reset();
-  // So is a text that a conversion toward traditional would change no more
-  // than one toward simplified (its 于 范 台 count for the first), asked to
-  // become traditional: a site of both kinds of page, all to be
-  // traditional.
-  if (request.script == ScriptChoice::kTraditional &&
-      source != Encoding::kBig5 &&
-      FlippedScript(converter, text, source, request.variant) !=
-          Script::kTraditional)
-    result.script.reset();
 
   // A script or a style sheet keeps its characters; a robots.txt converts
   // its comments.
   const std::optional<Escapes> kept_code =
       KeptCodeEscapes(name, request.markup);
   if (kept_code && *kept_code != Escapes::kAddress) result.script.reset();
+  // Asked to become traditional, a text that a conversion toward
+  // traditional would change no more than one toward simplified (its 于 范
+  // 台 count for the first) is traditional already, as Big5 is: a site of
+  // both kinds of page, all to be traditional.
+  if (request.script == ScriptChoice::kTraditional && result.script &&
+      FlippedScript(converter, text, source, request.variant) !=
+          Script::kTraditional)
+    result.script.reset();
   std::optional<ScriptConversion> how;
   if (result.script) how = ScriptConversion{*result.script, request.variant};
   std::optional<PhrasedConverter> phrased;
